@@ -1,0 +1,458 @@
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWidget>
+#include <QtTest>
+
+#include "dialogs/SoftwareUpdateAvailableDialog.h"
+#include "host/GUIBaseUtils/DialogFlags.h"
+#include "host/NodeDB/NodeDB.h"
+#include "tests/client/InstallationFixture.h"
+#include "tests/support/TestMain.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const QString url = QStringLiteral("http://download.example/files/m15.msi");
+const QString path = QStringLiteral("/files/m15.msi");
+const QByteArray content(5000, 'x');
+const QString rejectedLine =
+    QStringLiteral("SoftwareUpdateClient::installPackage() -> user rejected installation");
+
+ServedReply stalled()
+{
+    ServedReply reply;
+    reply.body = content;
+    reply.fault = ServedReply::Stall;
+    reply.bytesBeforeFault = 1000;
+    return reply;
+}
+
+void invokeInstall(TestClient& client, int row)
+{
+    QVERIFY(QMetaObject::invokeMethod(&client, "installPackage", Qt::DirectConnection,
+                                      Q_ARG(int, row)));
+}
+
+bool isInTemporaryFolder(const QString& file)
+{
+    return file.startsWith(QDir::tempPath() + '/') && !file.contains("/../");
+}
+
+} // namespace
+
+class tst_ClientInstallation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void confirmation();
+    void refusing_data();
+    void refusing();
+    void proceedingDownloads();
+    void progressDialogLooks();
+    void progress_data();
+    void progress();
+    void progressWithoutADialog();
+    void successClosesBothDialogs();
+    void failure_data();
+    void failure();
+    void failureBoxUsesParentAndFlags();
+    void anotherTryAfterAFailure();
+    void cancelling_data();
+    void cancelling();
+    void secondDownloadRunsUnobserved();
+    void sizeUnknown();
+    void rowThatIsNotThere();
+    void proxyWithPassword_data();
+    void proxyWithPassword();
+    void passwordsStayOutOfTheLog();
+    void listClosedDuringTheDownload();
+    void parentDestroyedBeforeTheBox();
+    void clientDestroyedBeforeTheBox_data();
+    void clientDestroyedBeforeTheBox();
+    void clientDestroyedBeforeTheFailureBox();
+};
+
+void tst_ClientInstallation::confirmation()
+{
+    InstallationFixture fixture;
+    fixture.openList({url}, content.size());
+    fixture.boxes.willClick("Cancel Install");
+    clickInstall(0);
+    QCOMPARE(fixture.boxes.seen().size(), 1);
+    const SeenBox box = fixture.boxes.seen().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Install Package"));
+    QCOMPARE(box.text, QStringLiteral("After downloading the package, the installer will "
+                                      "automatically exit and restart your application!"));
+    QCOMPARE(box.buttons, QStringList({"Cancel Install", "Proceed"}));
+    QCOMPARE(box.parent, availableDialog());
+    const Qt::WindowFlags flags = sheetDialogFlags(availableDialog());
+    QCOMPARE(box.flags & flags, flags);
+    QVERIFY(box.modal);
+}
+
+void tst_ClientInstallation::refusing_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"button", "Escape", "close"}) {
+        QTest::newRow(how) << how;
+    }
+}
+
+void tst_ClientInstallation::refusing()
+{
+    QFETCH(QString, how);
+    InstallationFixture fixture;
+    fixture.openList({url}, content.size());
+    const int requests = fixture.server.requests().size();
+    if (how == "button") {
+        fixture.boxes.willClick("Cancel Install");
+    } else if (how == "Escape") {
+        fixture.boxes.willPressEscape();
+    } else {
+        fixture.boxes.willClose();
+    }
+    clickInstall(0);
+    QVERIFY(fixture.log.contains(1, rejectedLine));
+    QVERIFY(fixture.downloadPath().isNull());
+    QVERIFY(!progressDialog());
+    QVERIFY(availableDialog()->isVisible());
+    QCOMPARE(fixture.server.requests().size(), requests);
+}
+
+void tst_ClientInstallation::proceedingDownloads()
+{
+    InstallationFixture fixture;
+    fixture.serve(path, content);
+    fixture.openList({"http://elsewhere.example/other.msi", url}, content.size());
+    fixture.proceedWith(1);
+    QVERIFY(!fixture.log.contains(1, rejectedLine));
+    const QString file = fixture.downloadPath();
+    QVERIFY(fixture.log.contains(1, "SoftwareUpdateClient::downloadPackage() -> " + url + " to " +
+                                        file));
+    QVERIFY2(isInTemporaryFolder(file), qPrintable(file));
+    QVERIFY(file.endsWith("/m15.msi"));
+    QTRY_VERIFY(fixture.log.contains(
+        1, "SoftwareUpdateClient::installMSIPackage() -> trying to run " + file));
+    QFile downloaded(file);
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(downloaded.readAll(), content);
+    QCOMPARE(fixture.server.requests().last().target,
+             QByteArray("http://download.example") + path.toLatin1());
+    QCOMPARE(fixture.boxes.seen().size(), 1);
+}
+
+void tst_ClientInstallation::progressDialogLooks()
+{
+    InstallationFixture fixture;
+    fixture.client().setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    fixture.serve(path, stalled());
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QProgressDialog* dialog = progressDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), availableDialog());
+    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Downloading package to temporary folder..."));
+    QTRY_COMPARE(dialog->value(), 1000);
+    QCOMPARE(dialog->minimum(), 0);
+    QCOMPARE(dialog->maximum(), 5000);
+    QVERIFY(availableDialog()->isVisible());
+}
+
+void tst_ClientInstallation::progress_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("total");
+    QTest::newRow("a part") << 3 << 10;
+    QTest::newRow("busy indicator") << 3 << 0;
+    QTest::newRow("largest") << 2147483646 << 2147483647;
+}
+
+void tst_ClientInstallation::progress()
+{
+    QFETCH(int, value);
+    QFETCH(int, total);
+    InstallationFixture fixture;
+    fixture.serve(path, stalled());
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(progressDialog()->value(), 1000);
+    QVERIFY(QMetaObject::invokeMethod(&fixture.client(), "downloadProgress", Qt::DirectConnection,
+                                      Q_ARG(int, value), Q_ARG(int, total)));
+    QCOMPARE(progressDialog()->minimum(), 0);
+    QCOMPARE(progressDialog()->maximum(), total);
+    QCOMPARE(progressDialog()->findChild<QProgressBar*>()->maximum(), total);
+    if (total > 0) {
+        QCOMPARE(progressDialog()->value(), value);
+    }
+}
+
+void tst_ClientInstallation::progressWithoutADialog()
+{
+    ClientFixture fixture;
+    QVERIFY(QMetaObject::invokeMethod(&fixture.start(), "downloadProgress", Qt::DirectConnection,
+                                      Q_ARG(int, 1), Q_ARG(int, 2)));
+    QVERIFY(!progressDialog());
+}
+
+void tst_ClientInstallation::successClosesBothDialogs()
+{
+    InstallationFixture fixture;
+    fixture.install("m15.msi", content);
+    QVERIFY(progressDialog());
+    QTRY_VERIFY(!availableDialog());
+    QVERIFY(!progressDialog());
+    QVERIFY(QFile::exists(fixture.downloadPath()));
+}
+
+void tst_ClientInstallation::failure_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("served");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("not there") << 404 << int(ServedReply::NoFault) << 100 << 404;
+    QTest::newRow("server in trouble") << 503 << int(ServedReply::NoFault) << 0 << 503;
+    QTest::newRow("too short") << 200 << int(ServedReply::NoFault) << 4999 << 200;
+    QTest::newRow("closed early") << 200 << int(ServedReply::CloseEarly) << 5000 << 200;
+    QTest::newRow("reset") << 200 << int(ServedReply::Reset) << 5000 << 200;
+}
+
+void tst_ClientInstallation::failure()
+{
+    QFETCH(int, status);
+    QFETCH(int, fault);
+    QFETCH(int, served);
+    QFETCH(int, reported);
+    InstallationFixture fixture;
+    ServedReply reply;
+    reply.status = status;
+    reply.body = content.left(served);
+    reply.fault = static_cast<ServedReply::Fault>(fault);
+    reply.bytesBeforeFault = 10;
+    fixture.serve(path, reply);
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(fixture.boxes.seen().size(), 2);
+    QTRY_VERIFY(!progressDialog());
+
+    const SeenBox box = fixture.boxes.seen().last();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Download Error"));
+    QCOMPARE(box.text, QStringLiteral("Error downloading! Http status code %1").arg(reported));
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    QCOMPARE(box.parent, nullptr);
+    QVERIFY(availableDialog()->isVisible());
+    QVERIFY(!QFile::exists(fixture.downloadPath()));
+    QVERIFY(!fixture.downloadPath().isEmpty());
+    QVERIFY(fixture.log.lines(3).isEmpty());
+}
+
+void tst_ClientInstallation::failureBoxUsesParentAndFlags()
+{
+    QWidget window;
+    InstallationFixture fixture(&window);
+    fixture.client().setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(fixture.boxes.seen().size(), 2);
+    QCOMPARE(fixture.boxes.seen().last().parent, &window);
+    QVERIFY(fixture.boxes.seen().last().flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(!(fixture.boxes.seen().first().flags & Qt::WindowStaysOnTopHint));
+}
+
+void tst_ClientInstallation::anotherTryAfterAFailure()
+{
+    InstallationFixture fixture;
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(fixture.boxes.seen().size(), 2);
+    QTRY_VERIFY(!progressDialog());
+    const QString first = fixture.downloadPath();
+    fixture.serve(path, content);
+    fixture.proceedWith(0);
+    QVERIFY(fixture.downloadPath() != first);
+    QTRY_VERIFY(fixture.log.contains(1, "trying to run " + fixture.downloadPath()));
+}
+
+void tst_ClientInstallation::cancelling_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("button") << true;
+    QTest::newRow("closing") << false;
+}
+
+void tst_ClientInstallation::cancelling()
+{
+    QFETCH(bool, byButton);
+    InstallationFixture fixture;
+    fixture.serve(path, stalled());
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(progressDialog()->value(), 1000);
+    QVERIFY(QFile::exists(fixture.downloadPath()));
+    progressDialog()->show();
+    if (byButton) {
+        QTest::mouseClick(progressDialog()->findChild<QPushButton*>(), Qt::LeftButton);
+    } else {
+        progressDialog()->close();
+    }
+    QTRY_VERIFY(!progressDialog());
+    QVERIFY(!QFile::exists(fixture.downloadPath()));
+    QVERIFY(availableDialog()->isVisible());
+    QCOMPARE(fixture.boxes.seen().size(), 1);
+    QVERIFY(fixture.log.lines(3).isEmpty());
+
+    fixture.serve(path, content);
+    fixture.proceedWith(0);
+    QTRY_VERIFY(!availableDialog());
+}
+
+void tst_ClientInstallation::secondDownloadRunsUnobserved()
+{
+    InstallationFixture fixture;
+    fixture.serve(path, stalled());
+    fixture.serve("/files/second.msi", content);
+    fixture.openList({url, "http://download.example/files/second.msi"}, content.size());
+    fixture.proceedWith(0);
+    QTRY_COMPARE(progressDialog()->value(), 1000);
+    const QPointer<QProgressDialog> first = progressDialog();
+
+    fixture.proceedWith(1);
+    const QString second = fixture.downloadPath();
+    QTRY_COMPARE(QFileInfo(second).size(), content.size());
+    QCOMPARE(progressDialog(), first.data());
+    QCOMPARE(first->value(), 1000);
+    QVERIFY(availableDialog()->isVisible());
+    QVERIFY(!fixture.log.lines(1).join('\n').contains("trying to run"));
+}
+
+void tst_ClientInstallation::sizeUnknown()
+{
+    InstallationFixture fixture;
+    fixture.serve(path, content);
+    fixture.openList({url}, 0);
+    fixture.proceedWith(0);
+    QTRY_COMPARE(QFileInfo(fixture.downloadPath()).size(), content.size());
+    QVERIFY(availableDialog()->isVisible());
+    emit progressDialog()->canceled();
+    QTRY_VERIFY(!progressDialog());
+    QVERIFY(!QFile::exists(fixture.downloadPath()));
+}
+
+void tst_ClientInstallation::rowThatIsNotThere()
+{
+    for (const int row : {-1, 1, 2147483647}) {
+        InstallationFixture fixture;
+        fixture.openList({url}, content.size());
+        fixture.boxes.willClick("Proceed");
+        invokeInstall(fixture.client(), row);
+        QVERIFY(progressDialog());
+        emit progressDialog()->canceled();
+        QTRY_VERIFY(!progressDialog());
+        QVERIFY(availableDialog()->isVisible());
+    }
+}
+
+void tst_ClientInstallation::proxyWithPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("right") << "secret" << true;
+    QTest::newRow("wrong") << "mistyped" << false;
+}
+
+void tst_ClientInstallation::proxyWithPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, succeeds);
+    InstallationFixture fixture;
+    fixture.serve(path, content);
+    fixture.openList({url}, content.size());
+    fixture.server.setProxyPassword("user", "secret");
+    NodeDB::getDB().setGlobalProxy(
+        NetworkProxy(true, "127.0.0.1", fixture.server.port(), "user", password));
+    fixture.proceedWith(0);
+    QTRY_VERIFY(!progressDialog());
+    QCOMPARE(fixture.boxes.seen().value(1).text,
+             succeeds ? QString() : QStringLiteral("Error downloading! Http status code 407"));
+    QCOMPARE(QFile::exists(fixture.downloadPath()), succeeds);
+}
+
+void tst_ClientInstallation::passwordsStayOutOfTheLog()
+{
+    InstallationFixture fixture;
+    fixture.serve(path, content);
+    fixture.openList({"http://user:secret@download.example/files/m15.msi"}, content.size());
+    fixture.proceedWith(0);
+    QTRY_VERIFY(!availableDialog());
+    QVERIFY(!fixture.log.lines(1).join('\n').contains("secret"));
+}
+
+void tst_ClientInstallation::listClosedDuringTheDownload()
+{
+    InstallationFixture fixture;
+    ServedReply slow;
+    slow.body = content;
+    slow.delayMs = 100;
+    fixture.serve(path, slow);
+    fixture.openList({url}, content.size());
+    fixture.proceedWith(0);
+    availableDialog()->reject();
+    deleteDeferred();
+    QVERIFY(!availableDialog());
+    QVERIFY(!progressDialog());
+    QTRY_VERIFY(fixture.log.contains(1, "trying to run " + fixture.downloadPath()));
+}
+
+void tst_ClientInstallation::parentDestroyedBeforeTheBox()
+{
+    auto* window = new QWidget;
+    InstallationFixture fixture(window);
+    fixture.openList({url}, content.size());
+    fixture.boxes.willDo([window](QMessageBox*) { delete window; });
+    clickInstall(0);
+    QVERIFY(!availableDialog());
+    QVERIFY(fixture.log.contains(1, rejectedLine));
+}
+
+void tst_ClientInstallation::clientDestroyedBeforeTheBox_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("proceed") << "Proceed";
+    QTest::newRow("cancel") << "Cancel Install";
+}
+
+void tst_ClientInstallation::clientDestroyedBeforeTheBox()
+{
+    QFETCH(QString, answer);
+    InstallationFixture fixture;
+    fixture.openList({url}, content.size());
+    fixture.boxes.willDo([&fixture](QMessageBox*) { fixture.deleteClient(); });
+    fixture.boxes.willClick(answer);
+    clickInstall(0);
+    QVERIFY(fixture.downloadPath().isNull());
+    QVERIFY(!progressDialog());
+}
+
+void tst_ClientInstallation::clientDestroyedBeforeTheFailureBox()
+{
+    InstallationFixture fixture;
+    fixture.openList({url}, content.size());
+    fixture.boxes.willClick("Proceed");
+    fixture.boxes.willDo([&fixture](QMessageBox*) { fixture.deleteClient(); });
+    clickInstall(0);
+    QTRY_COMPARE(fixture.boxes.seen().size(), 3);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+VX_TEST_MAIN(tst_ClientInstallation)
+#include "tst_ClientInstallation.moc"
