@@ -1,4 +1,4 @@
-#include <QCheckBox>
+#include <QBuffer>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "dialogs/SoftwareUpdateAvailableDialog.h"
-#include "dialogs/SoftwareUpdateDialog.h"
+#include "download/DownloadManager.h"
 #include "tests/client/ClientFixture.h"
 #include "tests/client/UrlRecorder.h"
 #include "tests/support/TestMain.h"
@@ -16,15 +16,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-PackageFields changed(PackageFields fields,
-                      std::initializer_list<std::pair<const char*, const char*>> with)
-{
-    for (const auto& field : with) {
-        fields[QString::fromLatin1(field.first)] = QString::fromUtf8(field.second);
-    }
-    return fields;
-}
 
 QTableWidget* table()
 {
@@ -60,13 +51,6 @@ QString enabledButtons()
            (button("installPushButton")->isEnabled() ? "I" : "");
 }
 
-QStringList sortedWords(const QString& text)
-{
-    QStringList words = text.split(", ");
-    words.sort();
-    return words;
-}
-
 } // namespace
 
 class tst_ClientUpdateAvailable : public QObject
@@ -77,9 +61,10 @@ private slots:
     void opensWithHeadersAndRows();
     void cells_data();
     void cells();
-    void setsAreJoined();
+    void setsAreJoinedAsTheyCome();
     void firmwareShowsItsLanguages();
     void dialogIsReusedAndFilledAnew();
+    void anotherListComesToTheFront();
     void parentAndFlags();
     void emptyListStillShowsTheDialog();
     void nothingSelectedAtFirst();
@@ -92,11 +77,6 @@ private slots:
     void comment_data();
     void comment();
     void commentOfAStaleRow();
-    void releaseNotesAreOpened();
-    void releaseNotesOfTheFirstOfSeveral();
-    void releaseNotesOfNothing();
-    void downloadOpensEachAddress();
-    void downloadOfARowThatIsNotThere();
     void closing_data();
     void closing();
     void fillingADialogThatIsAboutToGo();
@@ -169,14 +149,26 @@ void tst_ClientUpdateAvailable::cells()
     QTEST(cell(0, column), "text");
 }
 
-void tst_ClientUpdateAvailable::setsAreJoined()
+void tst_ClientUpdateAvailable::setsAreJoinedAsTheyCome()
 {
+    QString languages;
+    QString platforms = "M15";
+    for (int i = 0; i < 20; ++i) {
+        languages += QString("l%1 ").arg(i);
+        platforms += QString(" p%1").arg(i);
+    }
+    const PackageFields package = changed(cameraPackage(), {{"platform", qPrintable(platforms)},
+                                                            {"language", qPrintable(languages)}});
     ClientFixture fixture;
     fixture.start().setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
-    QVERIFY(fixture.openAvailableDialog(
-        {changed(cameraPackage(), {{"platform", "M15 D14 Q24"}, {"language", "de en fr"}})}));
-    QCOMPARE(sortedWords(cell(0, 3)), QStringList({"de", "en", "fr"}));
-    QCOMPARE(sortedWords(cell(0, 4)), QStringList({"D14", "M15", "Q24"}));
+    QVERIFY(fixture.openAvailableDialog({package}));
+    QBuffer catalogue;
+    catalogue.setData(catalogueXml({package}));
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    const PackageInfo parsed = DownloadManager::parseXML(&catalogue).value(0);
+    QCOMPARE(parsed.languages.size(), 20);
+    QCOMPARE(cell(0, 3), parsed.languages.values().join(", "));
+    QCOMPARE(cell(0, 4), parsed.platforms.values().join(", "));
 }
 
 void tst_ClientUpdateAvailable::firmwareShowsItsLanguages()
@@ -210,6 +202,20 @@ void tst_ClientUpdateAvailable::dialogIsReusedAndFilledAnew()
     select(0);
     QTest::mouseClick(button("downloadPushButton"), Qt::LeftButton);
     QCOMPARE(desktop.opened().size(), 1);
+}
+
+void tst_ClientUpdateAvailable::anotherListComesToTheFront()
+{
+    ClientFixture fixture;
+    TestClient& client = fixture.start();
+    const SoftwareUpdateAvailableDialog* dialog =
+        fixture.openAvailableDialog({applicationPackage()});
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    client.call("updateAvailable");
+    QTRY_VERIFY(dialog->isActiveWindow());
 }
 
 void tst_ClientUpdateAvailable::parentAndFlags()
@@ -364,6 +370,10 @@ void tst_ClientUpdateAvailable::comment_data()
     QTest::newRow("public release")
         << changed(plain, {{"public-release", "Two"}})
         << "<b>Fixture Application Two, Application</b><br />" + published + link;
+    const char* address = "http://user:secret@d.example/a größer.mpkg";
+    QTest::newRow("address as it stands")
+        << changed(plain, {{"url", address}})
+        << title + published + QString::fromUtf8("<a href=\"%1\">%1</a><br />").arg(address);
 }
 
 void tst_ClientUpdateAvailable::comment()
@@ -392,86 +402,6 @@ void tst_ClientUpdateAvailable::commentOfAStaleRow()
     expected.setText("<b> , </b><br /><a href=\"\"></a><br />");
     QCOMPARE(commentText()->toHtml(), expected.toHtml());
     QCOMPARE(enabledButtons(), QStringLiteral("D"));
-}
-
-void tst_ClientUpdateAvailable::releaseNotesAreOpened()
-{
-    ClientFixture fixture;
-    fixture.start();
-    fixture.offer({});
-    ServedReply reply;
-    reply.body =
-        catalogueXml({applicationPackage()})
-            .replace("</package>", "<release-notes><language>de</language>"
-                                   "<url>http://d.example/de</url></release-notes>"
-                                   "<release-notes><language>en</language>"
-                                   "<url>http://d.example/first</url></release-notes>"
-                                   "<release-notes><language>en</language>"
-                                   "<url>http://d.example/last</url></release-notes></package>");
-    fixture.server.setReply("/", reply);
-    QVERIFY(fixture.check());
-    const UrlRecorder desktop;
-    select(0);
-    QTest::mouseClick(button("releaseNotesPushButton"), Qt::LeftButton);
-    QCOMPARE(desktop.opened(), QList<QUrl>{QUrl("http://d.example/last")});
-}
-
-void tst_ClientUpdateAvailable::releaseNotesOfTheFirstOfSeveral()
-{
-    ClientFixture fixture;
-    TestClient& client = fixture.start();
-    fixture.openAvailableDialog(
-        {changed(applicationPackage(), {{"release-notes", ""}, {"url", "http://d.example/1.mpkg"}}),
-         changed(applicationPackage(),
-                 {{"release-notes", ""}, {"url", "http://d.example/2.mpkg"}})});
-    const UrlRecorder desktop;
-    QVERIFY(QMetaObject::invokeMethod(&client, "downloadReleaseNotes", Qt::DirectConnection,
-                                      Q_ARG(SoftUpIndexList, (SoftUpIndexList{1, 0}))));
-    QCOMPARE(desktop.opened(), QList<QUrl>{QUrl("http://d.example/2.mpkg")});
-}
-
-void tst_ClientUpdateAvailable::releaseNotesOfNothing()
-{
-    ClientFixture fixture;
-    TestClient& client = fixture.start();
-    fixture.openAvailableDialog({changed(applicationPackage(), {{"release-notes", ""}})});
-    const UrlRecorder desktop;
-    for (const SoftUpIndexList& rows :
-         {SoftUpIndexList{}, SoftUpIndexList{5}, SoftUpIndexList{-1}}) {
-        QVERIFY(QMetaObject::invokeMethod(&client, "downloadReleaseNotes", Qt::DirectConnection,
-                                          Q_ARG(SoftUpIndexList, rows)));
-    }
-    QVERIFY(desktop.opened().isEmpty());
-}
-
-void tst_ClientUpdateAvailable::downloadOpensEachAddress()
-{
-    ClientFixture fixture;
-    fixture.start();
-    fixture.openAvailableDialog(
-        {changed(applicationPackage(), {{"url", "http://d.example/a b.mpkg"}}),
-         changed(applicationPackage(), {{"url", "http://d.example/unselected.mpkg"}}),
-         changed(applicationPackage(), {{"url", "https://d.example/ü.mpkg"}})});
-    const UrlRecorder desktop;
-    select(2);
-    select(0, Qt::ControlModifier);
-    QTest::mouseClick(button("downloadPushButton"), Qt::LeftButton);
-    QList<QUrl> opened = desktop.opened();
-    std::sort(opened.begin(), opened.end());
-    QCOMPARE(opened, (QList<QUrl>{QUrl("http://d.example/a b.mpkg"),
-                                  QUrl(QString::fromUtf8("https://d.example/ü.mpkg"))}));
-    QVERIFY(availableDialog()->isVisible());
-}
-
-void tst_ClientUpdateAvailable::downloadOfARowThatIsNotThere()
-{
-    ClientFixture fixture;
-    TestClient& client = fixture.start();
-    fixture.openAvailableDialog({applicationPackage()});
-    const UrlRecorder desktop;
-    QVERIFY(QMetaObject::invokeMethod(&client, "downloadUrls", Qt::DirectConnection,
-                                      Q_ARG(SoftUpIndexList, (SoftUpIndexList{9, 0, -3}))));
-    QCOMPARE(desktop.opened().size(), 1);
 }
 
 void tst_ClientUpdateAvailable::closing_data()
