@@ -18,8 +18,8 @@ using namespace vx::test;
 
 namespace {
 
-const QString url = QStringLiteral("http://download.example/files/m15.msi");
-const QString path = QStringLiteral("/files/m15.msi");
+const QString url = QStringLiteral("http://download.example.com/files/mini-12.msi");
+const QString path = QStringLiteral("/files/mini-12.msi");
 const QByteArray content(5000, 'x');
 const QString rejectedLine =
     QStringLiteral("SoftwareUpdateClient::installPackage() -> user rejected installation");
@@ -52,7 +52,7 @@ bool isInTemporaryFolder(const QString& file)
 
 } // namespace
 
-class tst_ClientInstallation : public QObject
+class ClientInstallationTest : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private slots:
     void clientDestroyedBeforeTheFailureBox();
 };
 
-void tst_ClientInstallation::confirmation()
+void ClientInstallationTest::confirmation()
 {
     InstallationFixture fixture;
     fixture.openList({url}, content.size());
@@ -102,7 +102,7 @@ void tst_ClientInstallation::confirmation()
     QVERIFY(box.modal);
 }
 
-void tst_ClientInstallation::refusing_data()
+void ClientInstallationTest::refusing_data()
 {
     QTest::addColumn<QString>("how");
     for (const char* how : {"button", "Escape", "close"}) {
@@ -110,7 +110,7 @@ void tst_ClientInstallation::refusing_data()
     }
 }
 
-void tst_ClientInstallation::refusing()
+void ClientInstallationTest::refusing()
 {
     QFETCH(QString, how);
     InstallationFixture fixture;
@@ -131,29 +131,29 @@ void tst_ClientInstallation::refusing()
     QCOMPARE(fixture.server.requests().size(), requests);
 }
 
-void tst_ClientInstallation::proceedingDownloads()
+void ClientInstallationTest::proceedingDownloads()
 {
     InstallationFixture fixture;
     fixture.serve(path, content);
-    fixture.openList({"http://elsewhere.example/other.msi", url}, content.size());
+    fixture.openList({"http://elsewhere.example.com/other.msi", url}, content.size());
     fixture.proceedWith(1);
     QVERIFY(!fixture.log.contains(1, rejectedLine));
     const QString file = fixture.downloadPath();
     QVERIFY(fixture.log.contains(1, "SoftwareUpdateClient::downloadPackage() -> " + url + " to " +
                                         file));
     QVERIFY2(isInTemporaryFolder(file), qPrintable(file));
-    QVERIFY(file.endsWith("/m15.msi"));
+    QVERIFY(file.endsWith("/mini-12.msi"));
     QTRY_VERIFY(fixture.log.contains(
         1, "SoftwareUpdateClient::installMSIPackage() -> trying to run " + file));
     QFile downloaded(file);
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(downloaded.readAll(), content);
     QCOMPARE(fixture.server.requests().last().target,
-             QByteArray("http://download.example") + path.toLatin1());
+             QByteArray("http://download.example.com") + path.toLatin1());
     QCOMPARE(fixture.boxes.seen().size(), 1);
 }
 
-void tst_ClientInstallation::progressDialogLooks()
+void ClientInstallationTest::progressDialogLooks()
 {
     InstallationFixture fixture;
     fixture.client().setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -171,7 +171,7 @@ void tst_ClientInstallation::progressDialogLooks()
     QVERIFY(availableDialog()->isVisible());
 }
 
-void tst_ClientInstallation::progress_data()
+void ClientInstallationTest::progress_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("total");
@@ -180,7 +180,7 @@ void tst_ClientInstallation::progress_data()
     QTest::newRow("largest") << 2147483646 << 2147483647;
 }
 
-void tst_ClientInstallation::progress()
+void ClientInstallationTest::progress()
 {
     QFETCH(int, value);
     QFETCH(int, total);
@@ -198,24 +198,24 @@ void tst_ClientInstallation::progress()
     }
 }
 
-void tst_ClientInstallation::progressWithoutADialog()
+void ClientInstallationTest::progressWithoutADialog()
 {
     ClientFixture fixture;
     reportProgress(fixture.start(), 1, 2);
     QVERIFY(!progressDialog());
 }
 
-void tst_ClientInstallation::successClosesBothDialogs()
+void ClientInstallationTest::successClosesBothDialogs()
 {
     InstallationFixture fixture;
-    fixture.install("m15.msi", content);
+    fixture.install("mini-12.msi", content);
     QVERIFY(progressDialog());
     QTRY_VERIFY(!availableDialog());
     QVERIFY(!progressDialog());
     QVERIFY(QFile::exists(fixture.downloadPath()));
 }
 
-void tst_ClientInstallation::failure_data()
+void ClientInstallationTest::failure_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("fault");
@@ -228,7 +228,7 @@ void tst_ClientInstallation::failure_data()
     QTest::newRow("reset") << 200 << int(ServedReply::Reset) << 5000 << 200;
 }
 
-void tst_ClientInstallation::failure()
+void ClientInstallationTest::failure()
 {
     QFETCH(int, status);
     QFETCH(int, fault);
@@ -262,10 +262,10 @@ void tst_ClientInstallation::failure()
     QVERIFY(availableDialog()->isVisible());
     QVERIFY(!QFile::exists(fixture.downloadPath()));
     QVERIFY(!fixture.downloadPath().isEmpty());
-    QVERIFY(fixture.log.lines(3).isEmpty());
+    QCOMPARE(fixture.log.lines(3).size(), 1); // the reason
 }
 
-void tst_ClientInstallation::failureBoxUsesParentAndFlags()
+void ClientInstallationTest::failureBoxUsesParentAndFlags()
 {
     QWidget window;
     InstallationFixture fixture(&window);
@@ -278,14 +278,14 @@ void tst_ClientInstallation::failureBoxUsesParentAndFlags()
     QVERIFY(!(fixture.boxes.seen().first().flags & Qt::WindowStaysOnTopHint));
 }
 
-void tst_ClientInstallation::cancelling_data()
+void ClientInstallationTest::cancelling_data()
 {
     QTest::addColumn<bool>("byButton");
     QTest::newRow("button") << true;
     QTest::newRow("closing") << false;
 }
 
-void tst_ClientInstallation::cancelling()
+void ClientInstallationTest::cancelling()
 {
     QFETCH(bool, byButton);
     InstallationFixture fixture;
@@ -316,7 +316,7 @@ void tst_ClientInstallation::cancelling()
     QTRY_VERIFY(!availableDialog());
 }
 
-void tst_ClientInstallation::sizeUnknown()
+void ClientInstallationTest::sizeUnknown()
 {
     InstallationFixture fixture;
     fixture.serve(path, content);
@@ -333,7 +333,7 @@ void tst_ClientInstallation::sizeUnknown()
     QVERIFY(!QFile::exists(fixture.downloadPath()));
 }
 
-void tst_ClientInstallation::rowThatIsNotThere()
+void ClientInstallationTest::rowThatIsNotThere()
 {
     for (const int row : {-1, 1, 2147483647}) {
         InstallationFixture fixture;
@@ -347,7 +347,7 @@ void tst_ClientInstallation::rowThatIsNotThere()
     }
 }
 
-void tst_ClientInstallation::proxyWithPassword_data()
+void ClientInstallationTest::proxyWithPassword_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("succeeds");
@@ -355,7 +355,7 @@ void tst_ClientInstallation::proxyWithPassword_data()
     QTest::newRow("wrong") << "mistyped" << false;
 }
 
-void tst_ClientInstallation::proxyWithPassword()
+void ClientInstallationTest::proxyWithPassword()
 {
     QFETCH(QString, password);
     QFETCH(bool, succeeds);
@@ -372,18 +372,18 @@ void tst_ClientInstallation::proxyWithPassword()
     QCOMPARE(QFile::exists(fixture.downloadPath()), succeeds);
 }
 
-void tst_ClientInstallation::addressStandsInTheLogAsItIs()
+void ClientInstallationTest::addressStandsInTheLogAsItIs()
 {
     InstallationFixture fixture;
     fixture.serve(path, content);
-    fixture.openList({"http://user:secret@download.example/files/m15.msi"}, content.size());
+    fixture.openList({"http://user:secret@download.example.com/files/mini-12.msi"}, content.size());
     fixture.proceedWith(0);
     QTRY_VERIFY(!availableDialog());
     QVERIFY(fixture.log.lines(1).join('\n').contains(
-        "http://user:secret@download.example/files/m15.msi to "));
+        "http://user:secret@download.example.com/files/mini-12.msi to "));
 }
 
-void tst_ClientInstallation::listClosedDuringTheDownload()
+void ClientInstallationTest::listClosedDuringTheDownload()
 {
     InstallationFixture fixture;
     ServedReply slow;
@@ -399,7 +399,7 @@ void tst_ClientInstallation::listClosedDuringTheDownload()
     QTRY_VERIFY(fixture.log.contains(1, "trying to run " + fixture.downloadPath()));
 }
 
-void tst_ClientInstallation::parentDestroyedBeforeTheBox()
+void ClientInstallationTest::parentDestroyedBeforeTheBox()
 {
     auto* window = new QWidget;
     InstallationFixture fixture(window);
@@ -410,14 +410,14 @@ void tst_ClientInstallation::parentDestroyedBeforeTheBox()
     QVERIFY(fixture.log.contains(1, rejectedLine));
 }
 
-void tst_ClientInstallation::clientDestroyedBeforeTheBox_data()
+void ClientInstallationTest::clientDestroyedBeforeTheBox_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::newRow("proceed") << "Proceed";
     QTest::newRow("cancel") << "Cancel Install";
 }
 
-void tst_ClientInstallation::clientDestroyedBeforeTheBox()
+void ClientInstallationTest::clientDestroyedBeforeTheBox()
 {
     QFETCH(QString, answer);
     InstallationFixture fixture;
@@ -429,7 +429,7 @@ void tst_ClientInstallation::clientDestroyedBeforeTheBox()
     QVERIFY(!progressDialog());
 }
 
-void tst_ClientInstallation::clientDestroyedBeforeTheFailureBox()
+void ClientInstallationTest::clientDestroyedBeforeTheFailureBox()
 {
     InstallationFixture fixture;
     fixture.openList({url}, content.size());
@@ -440,5 +440,5 @@ void tst_ClientInstallation::clientDestroyedBeforeTheFailureBox()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-VX_TEST_MAIN(tst_ClientInstallation)
+VX_TEST_MAIN(ClientInstallationTest)
 #include "tst_ClientInstallation.moc"

@@ -53,7 +53,7 @@ QString enabledButtons()
 
 } // namespace
 
-class tst_ClientUpdateAvailable : public QObject
+class ClientUpdateAvailableTest : public QObject
 {
     Q_OBJECT
 
@@ -83,10 +83,10 @@ private slots:
     void slotsWithoutADialog();
 };
 
-void tst_ClientUpdateAvailable::opensWithHeadersAndRows()
+void ClientUpdateAvailableTest::opensWithHeadersAndRows()
 {
     ClientFixture fixture;
-    fixture.start().setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
+    fixture.start().setCurrentCameraVersions({qMakePair(QString("Mini-12"), VersionNumber("1.0"))});
     const SoftwareUpdateAvailableDialog* dialog = fixture.openAvailableDialog(
         {changed(applicationPackage(), {{"file-size", "1048576"}}), cameraPackage()});
     QVERIFY(dialog);
@@ -105,10 +105,10 @@ void tst_ClientUpdateAvailable::opensWithHeadersAndRows()
     QCOMPARE(cell(0, 4), QStringLiteral("Mac64"));
     QCOMPARE(cell(1, 0), QStringLiteral("Firmware 2.0"));
     QCOMPARE(cell(1, 3), QString());
-    QCOMPARE(cell(1, 4), QStringLiteral("M15"));
+    QCOMPARE(cell(1, 4), QStringLiteral("Mini-12"));
 }
 
-void tst_ClientUpdateAvailable::cells_data()
+void ClientUpdateAvailableTest::cells_data()
 {
     QTest::addColumn<PackageFields>("package");
     QTest::addColumn<int>("column");
@@ -129,30 +129,30 @@ void tst_ClientUpdateAvailable::cells_data()
     QTest::newRow("1 MB") << changed(plain, {{"file-size", "1048576"}}) << 1 << "1.0 MB";
     QTest::newRow("over 4 GiB") << changed(plain, {{"file-size", "5368709120"}}) << 1
                                 << "5120.0 MB";
-    QTest::newRow("file type") << changed(plain, {{"url", "http://d.example/a.tar.gz"}}) << 2
+    QTest::newRow("file type") << changed(plain, {{"url", "http://d.example.com/a.tar.gz"}}) << 2
                                << "tar.gz";
-    QTest::newRow("no file type") << changed(plain, {{"url", "http://d.example/a"}}) << 2
-                                  << "example/a";
+    QTest::newRow("no file type") << changed(plain, {{"url", "http://d.example.com/a"}}) << 2
+                                  << "com/a";
     QTest::newRow("markup stays text")
         << changed(plain, {{"name", "<b>x</b>"}}) << 0 << "<b>x</b> 2.0";
 }
 
-void tst_ClientUpdateAvailable::cells()
+void ClientUpdateAvailableTest::cells()
 {
     QFETCH(PackageFields, package);
     QFETCH(int, column);
     ClientFixture fixture;
     TestClient& client = fixture.start();
-    client.setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
+    client.setCurrentCameraVersions({qMakePair(QString("Mini-12"), VersionNumber("1.0"))});
     writeStored("checkForBeta", true);
     QVERIFY(fixture.openAvailableDialog({package}));
     QTEST(cell(0, column), "text");
 }
 
-void tst_ClientUpdateAvailable::setsAreJoinedAsTheyCome()
+void ClientUpdateAvailableTest::setsAreJoinedAsTheyCome()
 {
     QString languages;
-    QString platforms = "M15";
+    QString platforms = "Mini-12";
     for (int i = 0; i < 20; ++i) {
         languages += QString("l%1 ").arg(i);
         platforms += QString(" p%1").arg(i);
@@ -160,7 +160,7 @@ void tst_ClientUpdateAvailable::setsAreJoinedAsTheyCome()
     const PackageFields package = changed(cameraPackage(), {{"platform", qPrintable(platforms)},
                                                             {"language", qPrintable(languages)}});
     ClientFixture fixture;
-    fixture.start().setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
+    fixture.start().setCurrentCameraVersions({qMakePair(QString("Mini-12"), VersionNumber("1.0"))});
     QVERIFY(fixture.openAvailableDialog({package}));
     QBuffer catalogue;
     catalogue.setData(catalogueXml({package}));
@@ -171,17 +171,17 @@ void tst_ClientUpdateAvailable::setsAreJoinedAsTheyCome()
     QCOMPARE(cell(0, 4), parsed.platforms.values().join(", "));
 }
 
-void tst_ClientUpdateAvailable::firmwareShowsItsLanguages()
+void ClientUpdateAvailableTest::firmwareShowsItsLanguages()
 {
     ClientFixture fixture;
-    fixture.start().setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
+    fixture.start().setCurrentCameraVersions({qMakePair(QString("Mini-12"), VersionNumber("1.0"))});
     QVERIFY(fixture.openAvailableDialog({changed(applicationPackage(), {{"language", "de"}}),
                                          changed(cameraPackage(), {{"language", "de"}})}));
     QCOMPARE(cell(0, 3), QStringLiteral("Multilingual"));
     QCOMPARE(cell(1, 3), QStringLiteral("de"));
 }
 
-void tst_ClientUpdateAvailable::dialogIsReusedAndFilledAnew()
+void ClientUpdateAvailableTest::dialogIsReusedAndFilledAnew()
 {
     ClientFixture fixture;
     fixture.start();
@@ -204,7 +204,7 @@ void tst_ClientUpdateAvailable::dialogIsReusedAndFilledAnew()
     QCOMPARE(desktop.opened().size(), 1);
 }
 
-void tst_ClientUpdateAvailable::anotherListComesToTheFront()
+void ClientUpdateAvailableTest::anotherListComesToTheFront()
 {
     ClientFixture fixture;
     TestClient& client = fixture.start();
@@ -218,7 +218,7 @@ void tst_ClientUpdateAvailable::anotherListComesToTheFront()
     QTRY_VERIFY(dialog->isActiveWindow());
 }
 
-void tst_ClientUpdateAvailable::parentAndFlags()
+void ClientUpdateAvailableTest::parentAndFlags()
 {
     ClientFixture fixture;
     QWidget window;
@@ -230,7 +230,7 @@ void tst_ClientUpdateAvailable::parentAndFlags()
     QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-void tst_ClientUpdateAvailable::emptyListStillShowsTheDialog()
+void ClientUpdateAvailableTest::emptyListStillShowsTheDialog()
 {
     ClientFixture fixture;
     fixture.start().call("updateAvailable");
@@ -240,7 +240,7 @@ void tst_ClientUpdateAvailable::emptyListStillShowsTheDialog()
     QCOMPARE(enabledButtons(), QStringLiteral("NDI"));
 }
 
-void tst_ClientUpdateAvailable::nothingSelectedAtFirst()
+void ClientUpdateAvailableTest::nothingSelectedAtFirst()
 {
     ClientFixture fixture;
     fixture.start();
@@ -249,34 +249,34 @@ void tst_ClientUpdateAvailable::nothingSelectedAtFirst()
     QVERIFY(!commentText()->isVisible());
 }
 
-void tst_ClientUpdateAvailable::installButton_data()
+void ClientUpdateAvailableTest::installButton_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("installable");
     QTest::addColumn<QString>("buttons");
-    QTest::newRow("bundle") << "http://d.example/a.mpkg"
+    QTest::newRow("bundle") << "http://d.example.com/a.mpkg"
                             << "mpkg"
                             << "DI";
-    QTest::newRow("disk image") << "http://d.example/a.dmg"
+    QTest::newRow("disk image") << "http://d.example.com/a.dmg"
                                 << "mpkg"
                                 << "D";
-    QTest::newRow("in another case") << "http://d.example/a.mpkg"
+    QTest::newRow("in another case") << "http://d.example.com/a.mpkg"
                                      << "MPKG"
                                      << "D";
-    QTest::newRow("a type that the store allows") << "http://d.example/a.zip"
+    QTest::newRow("a type that the store allows") << "http://d.example.com/a.zip"
                                                   << "mpkg,zip"
                                                   << "DI";
-    QTest::newRow("no part of a word") << "http://d.example/a.mpkg"
+    QTest::newRow("no part of a word") << "http://d.example.com/a.mpkg"
                                        << "xmpkg,mpkgx"
                                        << "D";
 }
 
-void tst_ClientUpdateAvailable::installButton()
+void ClientUpdateAvailableTest::installButton()
 {
     QFETCH(QString, url);
     QFETCH(QString, installable);
     ClientFixture fixture;
-    fixture.start().setCurrentCameraVersions({qMakePair(QString("M15"), VersionNumber("1.0"))});
+    fixture.start().setCurrentCameraVersions({qMakePair(QString("Mini-12"), VersionNumber("1.0"))});
     writeStored("installablePackageTypes", installable);
     PackageFields package = cameraPackage();
     package["url"] = url;
@@ -285,12 +285,12 @@ void tst_ClientUpdateAvailable::installButton()
     QTEST(enabledButtons(), "buttons");
 }
 
-void tst_ClientUpdateAvailable::releaseNotesButton_data()
+void ClientUpdateAvailableTest::releaseNotesButton_data()
 {
     QTest::addColumn<PackageFields>("package");
     QTest::addColumn<QString>("buttons");
     const PackageFields plain = applicationPackage();
-    const char* notes = "http://d.example/notes";
+    const char* notes = "http://d.example.com/notes";
     QTest::newRow("none") << plain << "DI";
     QTest::newRow("English by default") << changed(plain, {{"release-notes", ""}}) << "NDI";
     QTest::newRow("no address") << changed(plain, {{"release-notes", ""}, {"url", ""}}) << "D";
@@ -298,7 +298,7 @@ void tst_ClientUpdateAvailable::releaseNotesButton_data()
                                   << "DI";
 }
 
-void tst_ClientUpdateAvailable::releaseNotesButton()
+void ClientUpdateAvailableTest::releaseNotesButton()
 {
     QFETCH(PackageFields, package);
     ClientFixture fixture;
@@ -313,7 +313,7 @@ void tst_ClientUpdateAvailable::releaseNotesButton()
     QTEST(enabledButtons(), "buttons");
 }
 
-void tst_ClientUpdateAvailable::severalRows()
+void ClientUpdateAvailableTest::severalRows()
 {
     ClientFixture fixture;
     fixture.start();
@@ -335,7 +335,7 @@ void tst_ClientUpdateAvailable::severalRows()
     QCOMPARE(enabledButtons(), QString());
 }
 
-void tst_ClientUpdateAvailable::settingsAreReadAfresh()
+void ClientUpdateAvailableTest::settingsAreReadAfresh()
 {
     ClientFixture fixture;
     fixture.start();
@@ -349,14 +349,16 @@ void tst_ClientUpdateAvailable::settingsAreReadAfresh()
     QCOMPARE(enabledButtons(), QStringLiteral("DI"));
 }
 
-void tst_ClientUpdateAvailable::comment_data()
+void ClientUpdateAvailableTest::comment_data()
 {
     QTest::addColumn<PackageFields>("package");
     QTest::addColumn<QString>("html");
     const QString date = QLocale::system().toString(QDate(2012, 3, 4), QLocale::LongFormat);
     const QString published = "Published on " + date + "<br />";
-    const QString link = "<a href=\"http://d.example/a.mpkg\">http://d.example/a.mpkg</a><br />";
-    const PackageFields plain = changed(applicationPackage(), {{"url", "http://d.example/a.mpkg"}});
+    const QString link =
+        "<a href=\"http://d.example.com/a.mpkg\">http://d.example.com/a.mpkg</a><br />";
+    const PackageFields plain =
+        changed(applicationPackage(), {{"url", "http://d.example.com/a.mpkg"}});
     const QString title = "<b>Fixture Application 2.0, Application</b><br />";
     QTest::newRow("plain") << plain << title + published + link;
     QTest::newRow("with a comment") << changed(plain, {{"comment", "Some <i>words</i>."}})
@@ -370,13 +372,13 @@ void tst_ClientUpdateAvailable::comment_data()
     QTest::newRow("public release")
         << changed(plain, {{"public-release", "Two"}})
         << "<b>Fixture Application Two, Application</b><br />" + published + link;
-    const char* address = "http://user:secret@d.example/a größer.mpkg";
+    const char* address = "http://user:secret@d.example.com/a größer.mpkg";
     QTest::newRow("address as it stands")
         << changed(plain, {{"url", address}})
         << title + published + QString::fromUtf8("<a href=\"%1\">%1</a><br />").arg(address);
 }
 
-void tst_ClientUpdateAvailable::comment()
+void ClientUpdateAvailableTest::comment()
 {
     QFETCH(PackageFields, package);
     QFETCH(QString, html);
@@ -391,7 +393,7 @@ void tst_ClientUpdateAvailable::comment()
     QCOMPARE(commentText()->toHtml(), expected.toHtml());
 }
 
-void tst_ClientUpdateAvailable::commentOfAStaleRow()
+void ClientUpdateAvailableTest::commentOfAStaleRow()
 {
     ClientFixture fixture;
     TestClient& client = fixture.start();
@@ -404,14 +406,14 @@ void tst_ClientUpdateAvailable::commentOfAStaleRow()
     QCOMPARE(enabledButtons(), QStringLiteral("D"));
 }
 
-void tst_ClientUpdateAvailable::closing_data()
+void ClientUpdateAvailableTest::closing_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::newRow("rejected") << false;
     QTest::newRow("accepted") << true;
 }
 
-void tst_ClientUpdateAvailable::closing()
+void ClientUpdateAvailableTest::closing()
 {
     QFETCH(bool, accept);
     ClientFixture fixture;
@@ -427,7 +429,7 @@ void tst_ClientUpdateAvailable::closing()
     QVERIFY(fixture.openAvailableDialog({applicationPackage()}));
 }
 
-void tst_ClientUpdateAvailable::fillingADialogThatIsAboutToGo()
+void ClientUpdateAvailableTest::fillingADialogThatIsAboutToGo()
 {
     ClientFixture fixture;
     fixture.start();
@@ -443,7 +445,7 @@ void tst_ClientUpdateAvailable::fillingADialogThatIsAboutToGo()
     QCOMPARE(table()->rowCount(), 1);
 }
 
-void tst_ClientUpdateAvailable::slotsWithoutADialog()
+void ClientUpdateAvailableTest::slotsWithoutADialog()
 {
     ClientFixture fixture;
     TestClient& client = fixture.start();
@@ -457,5 +459,5 @@ void tst_ClientUpdateAvailable::slotsWithoutADialog()
     QVERIFY(!availableDialog());
 }
 
-VX_TEST_MAIN(tst_ClientUpdateAvailable)
+VX_TEST_MAIN(ClientUpdateAvailableTest)
 #include "tst_ClientUpdateAvailable.moc"

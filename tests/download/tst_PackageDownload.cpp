@@ -88,7 +88,7 @@ void PackageDownloadTest::cleanup()
 
 void PackageDownloadTest::eventsComeInOrder()
 {
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
     QTRY_COMPARE(m_events->list.size(), 3);
     QCOMPARE(m_events->list, QStringList({"downloadStarted camera a.zip",
@@ -101,22 +101,22 @@ void PackageDownloadTest::comesFromPort80ThroughTheProxy_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QByteArray>("target");
-    QTest::newRow("plain") << "http://files.example/a/camera.zip"
-                           << QByteArray("http://files.example/a/camera.zip");
-    QTest::newRow("port") << "http://files.example:8080/camera.zip"
-                          << QByteArray("http://files.example/camera.zip");
-    QTest::newRow("https") << "https://files.example/camera.zip"
-                           << QByteArray("http://files.example/camera.zip");
-    QTest::newRow("https and port")
-        << "https://files.example:443/camera.zip" << QByteArray("http://files.example/camera.zip");
-    QTest::newRow("ftp") << "ftp://files.example:21/camera.zip"
-                         << QByteArray("http://files.example/camera.zip");
-    QTest::newRow("user and query") << "http://me:secret@files.example/camera.zip?key=1#top"
-                                    << QByteArray("http://files.example/camera.zip");
-    QTest::newRow("encoded") << "http://files.example/a%20b/c%2Fd.zip"
-                             << QByteArray("http://files.example/a%20b/c%2Fd.zip");
-    QTest::newRow("letters") << QString::fromUtf8("http://files.example/\xc3\xa4 b.zip")
-                             << QByteArray("http://files.example/%C3%A4%20b.zip");
+    QTest::newRow("plain") << "http://files.example.com/a/camera.zip"
+                           << QByteArray("http://files.example.com/a/camera.zip");
+    QTest::newRow("port") << "http://files.example.com:8080/camera.zip"
+                          << QByteArray("http://files.example.com/camera.zip");
+    QTest::newRow("https") << "https://files.example.com/camera.zip"
+                           << QByteArray("http://files.example.com/camera.zip");
+    QTest::newRow("https and port") << "https://files.example.com:443/camera.zip"
+                                    << QByteArray("http://files.example.com/camera.zip");
+    QTest::newRow("ftp") << "ftp://files.example.com:21/camera.zip"
+                         << QByteArray("http://files.example.com/camera.zip");
+    QTest::newRow("user and query") << "http://me:secret@files.example.com/camera.zip?key=1#top"
+                                    << QByteArray("http://files.example.com/camera.zip");
+    QTest::newRow("encoded") << "http://files.example.com/a%20b/c%2Fd.zip"
+                             << QByteArray("http://files.example.com/a%20b/c%2Fd.zip");
+    QTest::newRow("letters") << QString::fromUtf8("http://files.example.com/\xc3\xa4 b.zip")
+                             << QByteArray("http://files.example.com/%C3%A4%20b.zip");
 }
 
 void PackageDownloadTest::comesFromPort80ThroughTheProxy()
@@ -131,7 +131,7 @@ void PackageDownloadTest::comesFromPort80ThroughTheProxy()
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     QCOMPARE(m_road->server.requests().size(), 1);
     QTEST(m_road->server.requests().first().target, "target");
-    QCOMPARE(m_road->server.requests().first().host, QByteArray("files.example"));
+    QCOMPARE(m_road->server.requests().first().host, QByteArray("files.example.com"));
 }
 
 // Only who may open port 80 can serve there; for everybody else the proxy stands in its place.
@@ -161,12 +161,12 @@ void PackageDownloadTest::comesFromPort80Directly()
 void PackageDownloadTest::comesThroughTheProxyOfTheServer()
 {
     m_road->serveOnly(*m_engine);
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     QCOMPARE(contentOf(path("a.zip")), content);
     QCOMPARE(m_road->server.requests().value(0).target,
-             QByteArray("http://files.example/camera.zip"));
+             QByteArray("http://files.example.com/camera.zip"));
 }
 
 void PackageDownloadTest::sizeOnDiskDecides_data()
@@ -187,7 +187,7 @@ void PackageDownloadTest::sizeOnDiskDecides()
     QFETCH(quint64, expected);
     QFETCH(bool, success);
     m_engine->startDownload(
-        packageAt("http://files.example/camera.zip", static_cast<quintptr>(expected)),
+        packageAt("http://files.example.com/camera.zip", static_cast<quintptr>(expected)),
         path("a.zip"));
     QTRY_COMPARE(m_events->list.size(), 3);
     const QStringList good{"downloadSuccess camera a.zip", "downloadSuccess"};
@@ -214,7 +214,7 @@ void PackageDownloadTest::statusOnlyExplainsAShortFile()
     QFETCH(int, status);
     QFETCH(int, length);
     m_road->serve("/camera.zip", content.left(length), status);
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", 100), path("a.zip"));
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", 100), path("a.zip"));
     QTRY_COMPARE(m_events->list.size(), 3);
     QTEST(m_events->list.last(), "lastEvent");
     QCOMPARE(contentOf(path("a.zip")).size(), length);
@@ -222,7 +222,7 @@ void PackageDownloadTest::statusOnlyExplainsAShortFile()
 
 void PackageDownloadTest::localFileIsSetInTheSignalAlone()
 {
-    PackageInfo own = packageAt("http://files.example/camera.zip", content.size());
+    PackageInfo own = packageAt("http://files.example.com/camera.zip", content.size());
     own.localFile = "/former/place.zip";
     own.comment = "kept";
     m_engine->startDownload(own, path("a.zip"));
@@ -246,7 +246,7 @@ void PackageDownloadTest::formerContentIsReplaced()
     QVERIFY(former.open(QIODevice::WriteOnly));
     former.write(QByteArray(content.size() * 2, 'x'));
     former.close();
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     QCOMPARE(contentOf(path("a.zip")), content);
@@ -255,7 +255,7 @@ void PackageDownloadTest::formerContentIsReplaced()
 void PackageDownloadTest::partialFileStays()
 {
     m_road->serveFault("/camera.zip", content, ServedReply::CloseEarly, 30000);
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
     QTRY_COMPARE(m_events->count("downloadFailure"), 2);
     QCOMPARE(m_events->list.last(), QString("downloadFailure 200"));
@@ -265,9 +265,10 @@ void PackageDownloadTest::partialFileStays()
 void PackageDownloadTest::fileAndRecordAreFreed()
 {
     const RequestWatch watch(m_engine.data());
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
-    m_engine->startDownload(packageAt("http://files.example/missing.zip", 1 << 20), path("b.zip"));
+    m_engine->startDownload(packageAt("http://files.example.com/missing.zip", 1 << 20),
+                            path("b.zip"));
     QCOMPARE(watch.requests.size(), 2);
     QVERIFY(watch.files.first()->isOpen());
     QTRY_COMPARE(m_events->count("downloadSuccess") + m_events->count("downloadFailure"), 4);
@@ -278,7 +279,7 @@ void PackageDownloadTest::fileAndRecordAreFreed()
 void PackageDownloadTest::unknownSizeNeverEnds()
 {
     const RequestWatch watch(m_engine.data());
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", 0), path("a.zip"));
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", 0), path("a.zip"));
     QVERIFY(m_engine->isQueryBusy());
     QTRY_VERIFY(!m_engine->isQueryBusy());
     QCOMPARE(m_events->list, QStringList());
@@ -298,7 +299,7 @@ void PackageDownloadTest::emptyEngineReportsOnlyTheEnd()
     EngineProbe engine;
     engine.server().proxyPreference = HttpHost::GlobalProxy;
     const EngineEvents events(&engine);
-    engine.startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    engine.startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                          path("a.zip"));
     QTRY_COMPARE(events.list.size(), 2);
     QCOMPARE(events.list, QStringList({"downloadSuccess camera a.zip", "downloadSuccess"}));
@@ -311,24 +312,24 @@ void PackageDownloadTest::clientStaysSetToTheDownloadHost()
         return m_engine->httpClient.prepareGet("/x", {}, nullptr, nullptr, nullptr, {})
             ->requestUrls.value(0);
     };
-    m_engine->startDownload(packageAt("https://files.example:8443/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("https://files.example.com:8443/camera.zip", content.size()),
                             path("a.zip"));
-    QCOMPARE(addressOfX(), QUrl("http://files.example/x"));
+    QCOMPARE(addressOfX(), QUrl("http://files.example.com/x"));
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
-    QCOMPARE(addressOfX(), QUrl("http://files.example/x"));
+    QCOMPARE(addressOfX(), QUrl("http://files.example.com/x"));
 }
 
 void PackageDownloadTest::nextQueryGoesToItsServer()
 {
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
-    QCOMPARE(m_engine->server().server.address, QString("updates.example"));
+    QCOMPARE(m_engine->server().server.address, QString("updates.example.com"));
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     m_road->serve("/", "<s><package name='p'/></s>");
     m_engine->queryUpdate();
     QTRY_COMPARE(m_events->count("queryFinished"), 1);
     QCOMPARE(m_events->count("packageFound [p]"), 1);
-    QCOMPARE(m_road->server.requests().last().host, QByteArray("updates.example"));
+    QCOMPARE(m_road->server.requests().last().host, QByteArray("updates.example.com"));
 }
 
 void PackageDownloadTest::severalAtOnceEndEach()
@@ -337,7 +338,7 @@ void PackageDownloadTest::severalAtOnceEndEach()
     for (int i = 0; i < number; ++i) {
         const QString name = QStringLiteral("/p%1.zip").arg(i);
         m_road->serve(name, content + QByteArray::number(i));
-        m_engine->startDownload(packageAt("http://files.example" + name, content.size() + 1),
+        m_engine->startDownload(packageAt("http://files.example.com" + name, content.size() + 1),
                                 m_folder->path() + name);
     }
     QTRY_COMPARE(m_events->list.size(), 3 * number);
@@ -350,7 +351,7 @@ void PackageDownloadTest::severalAtOnceEndEach()
 void PackageDownloadTest::busyUntilTheEnd()
 {
     QVERIFY(!m_engine->isQueryBusy());
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", 1), path("a.zip"));
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", 1), path("a.zip"));
     QVERIFY(m_engine->isQueryBusy());
     QTRY_VERIFY(!m_engine->isQueryBusy());
     QCOMPARE(m_events->list.last(), QString("downloadSuccess"));
@@ -359,7 +360,7 @@ void PackageDownloadTest::busyUntilTheEnd()
 void PackageDownloadTest::namesKeepBlanksAndLetters()
 {
     const QString name = path(QString::fromUtf8("K\xc3\xa4mera \xe6\x97\xa5 %20 'x' \"y\".zip"));
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()), name);
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()), name);
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     QCOMPARE(m_events->fileName, name);
     QCOMPARE(contentOf(name), content);
@@ -367,7 +368,7 @@ void PackageDownloadTest::namesKeepBlanksAndLetters()
 
 void PackageDownloadTest::progressIsPassedOn()
 {
-    m_engine->startDownload(packageAt("http://files.example/camera.zip", content.size()),
+    m_engine->startDownload(packageAt("http://files.example.com/camera.zip", content.size()),
                             path("a.zip"));
     QTRY_COMPARE(m_events->count("downloadSuccess"), 2);
     QVERIFY(!m_events->progress.isEmpty());
@@ -400,8 +401,9 @@ void PackageDownloadTest::mayBeDeletedByItsSlot()
     auto* engine = new EngineProbe(ProxyRoad::updateServer());
     const RequestWatch watch(engine);
     const EngineOwner owner(engine, signal.constData());
-    engine->startDownload(packageAt("http://files.example/camera.zip", static_cast<quintptr>(size)),
-                          path("a.zip"));
+    engine->startDownload(
+        packageAt("http://files.example.com/camera.zip", static_cast<quintptr>(size)),
+        path("a.zip"));
     QTRY_VERIFY(owner.engine.isNull());
     QVERIFY(watch.allFreed());
 }

@@ -58,11 +58,11 @@ void ReleaseNotesDownloadTest::emptyUrlIsAnsweredAtOnce()
 
 void ReleaseNotesDownloadTest::textIsDelivered()
 {
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/notes.html"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/notes.html"));
     QVERIFY(m_engine->isQueryBusy());
     QCOMPARE(m_events->list, QStringList());
     QTRY_COMPARE(m_events->list,
-                 QStringList("releaseNotesDownloaded http://files.example/notes.html "
+                 QStringList("releaseNotesDownloaded http://files.example.com/notes.html "
                              "'New and fixed'"));
 }
 
@@ -73,7 +73,7 @@ void ReleaseNotesDownloadTest::charsetIsHeeded()
                                QByteArray("text/html; charset=ISO-8859-1"));
     reply.body = "f\xfcr";
     m_road->server.setReply("/latin", reply);
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/latin"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/latin"));
     QTRY_COMPARE(m_events->list.size(), 1);
     QVERIFY(m_events->list.first().endsWith(QString::fromUtf8("'f\xc3\xbcr'")));
 }
@@ -93,26 +93,27 @@ void ReleaseNotesDownloadTest::onlyStatus200GivesText()
     QFETCH(int, status);
     QFETCH(QString, text);
     m_road->serve("/n", "text", status);
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/n"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/n"));
     QTRY_COMPARE(
         m_events->list,
         QStringList(
-            QStringLiteral("releaseNotesDownloaded http://files.example/n '%1'").arg(text)));
+            QStringLiteral("releaseNotesDownloaded http://files.example.com/n '%1'").arg(text)));
 }
 
 void ReleaseNotesDownloadTest::unreachableHostGivesNoText()
 {
     m_road->server.stop();
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/n"));
-    QTRY_COMPARE(m_events->list, QStringList("releaseNotesDownloaded http://files.example/n ''"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/n"));
+    QTRY_COMPARE(m_events->list,
+                 QStringList("releaseNotesDownloaded http://files.example.com/n ''"));
 }
 
 void ReleaseNotesDownloadTest::comesFromPort80_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::newRow("port") << "http://files.example:8080/notes.html";
-    QTest::newRow("https") << "https://files.example/notes.html";
-    QTest::newRow("user") << "http://me:secret@files.example/notes.html";
+    QTest::newRow("port") << "http://files.example.com:8080/notes.html";
+    QTest::newRow("https") << "https://files.example.com/notes.html";
+    QTest::newRow("user") << "http://me:secret@files.example.com/notes.html";
 }
 
 // The URL named at the end is the one that was asked.
@@ -121,21 +122,21 @@ void ReleaseNotesDownloadTest::comesFromPort80()
     QFETCH(QString, url);
     m_engine->downloadReleaseNotes(QUrl(url));
     QTRY_COMPARE(m_events->list,
-                 QStringList("releaseNotesDownloaded http://files.example/notes.html "
+                 QStringList("releaseNotesDownloaded http://files.example.com/notes.html "
                              "'New and fixed'"));
     QCOMPARE(m_road->server.requests().last().target,
-             QByteArray("http://files.example/notes.html"));
+             QByteArray("http://files.example.com/notes.html"));
 }
 
 void ReleaseNotesDownloadTest::comesThroughTheProxyOfTheServer()
 {
     m_road->serveOnly(*m_engine);
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/notes.html"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/notes.html"));
     QTRY_COMPARE(m_events->list,
-                 QStringList("releaseNotesDownloaded http://files.example/notes.html "
+                 QStringList("releaseNotesDownloaded http://files.example.com/notes.html "
                              "'New and fixed'"));
     QCOMPARE(m_road->server.requests().value(0).target,
-             QByteArray("http://files.example/notes.html"));
+             QByteArray("http://files.example.com/notes.html"));
 }
 
 void ReleaseNotesDownloadTest::requestedUrlIsNamedAfterARedirect()
@@ -143,35 +144,36 @@ void ReleaseNotesDownloadTest::requestedUrlIsNamedAfterARedirect()
     ServedReply reply;
     reply.status = 302;
     reply.headers << qMakePair(QByteArray("Location"),
-                               QByteArray("http://other.example/notes.html"));
+                               QByteArray("http://other.example.com/notes.html"));
     m_road->server.setReply("/moved", reply);
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/moved"));
-    QTRY_COMPARE(m_events->list, QStringList("releaseNotesDownloaded http://files.example/moved "
-                                             "'New and fixed'"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/moved"));
+    QTRY_COMPARE(m_events->list,
+                 QStringList("releaseNotesDownloaded http://files.example.com/moved "
+                             "'New and fixed'"));
 }
 
 void ReleaseNotesDownloadTest::severalAtOnce()
 {
     for (int i = 0; i < 6; ++i) {
         m_road->serve(QStringLiteral("/%1").arg(i), QByteArray::number(i));
-        m_engine->downloadReleaseNotes(QUrl(QStringLiteral("http://h%1.example/%1").arg(i)));
+        m_engine->downloadReleaseNotes(QUrl(QStringLiteral("http://h%1.example.com/%1").arg(i)));
     }
     QTRY_COMPARE(m_events->list.size(), 6);
     m_events->list.sort();
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(m_events->list.at(i),
-                 QStringLiteral("releaseNotesDownloaded http://h%1.example/%1 '%1'").arg(i));
+                 QStringLiteral("releaseNotesDownloaded http://h%1.example.com/%1 '%1'").arg(i));
     }
 }
 
 void ReleaseNotesDownloadTest::updateServerStays()
 {
-    m_engine->downloadReleaseNotes(QUrl("http://files.example/notes.html"));
-    QCOMPARE(m_engine->server().server.address, QString("updates.example"));
+    m_engine->downloadReleaseNotes(QUrl("http://files.example.com/notes.html"));
+    QCOMPARE(m_engine->server().server.address, QString("updates.example.com"));
     QTRY_COMPARE(m_events->list.size(), 1);
     m_engine->queryUpdate();
     QTRY_COMPARE(m_events->count("queryFinished"), 1);
-    QCOMPARE(m_road->server.requests().last().host, QByteArray("updates.example"));
+    QCOMPARE(m_road->server.requests().last().host, QByteArray("updates.example.com"));
 }
 
 VX_TEST_MAIN(ReleaseNotesDownloadTest)
